@@ -46,11 +46,15 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"http://localhost:4711%2F@evil.example/", external}, Row{"http://localhost.:4711/", external},
         Row{"http://LOCALHOST:4711/", external}, Row{"http://sub.localhost:4711/", external},
         Row{"http://localhost.evil.example:4711/", external}, Row{"http://localhos%74:4711/", external},
-        Row{"http://xn--lcalhost-54a:4711/", external}, Row{"http://l\xC3\xB6""calhost:4711/", external},
+        Row{"http://xn--lcalhost-54a:4711/", external},
+        Row{"http://l\xC3\xB6"
+            "calhost:4711/",
+            external},
         Row{"http://localhost:/", external}, Row{"http://localhost:47110/", external},
         Row{"http://localhost:471/", external}, Row{"http://localhost:99999999999999999999/", external},
         Row{"http://0.0.0.0:4711/", external}, Row{"http://2130706433:4711/", external},
-        Row{"http://[::ffff:127.0.0.1]:4711/", external}, Row{"http://example.com/#@localhost:4711/", external},
+        Row{"http://[::ffff:127.0.0.1]:4711/", external},
+        Row{"http://example.com/#@localhost:4711/", external},
         Row{"http://example.com/?@localhost:4711/", external}, Row{"mailto:localhost:4711", external},
         // Schemes are compared as they are written; engines report them in lower case.
         Row{"HTTP://example.com/", allow}, Row{"Mailto:ada@example.com", allow}));
