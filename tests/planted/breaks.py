@@ -107,7 +107,7 @@ BREAKS = [
             f"{OPENED}[http://localhost:3000/]": "is asked for http://localhost:3000/",
             "test_navigation.py::test_a_frame_goes_by_the_same_rule": "is asked for http://example.com/framed",
             "test_navigation.py::test_a_form_goes_by_the_same_rule": "is asked for http://example.com/found",
-            "test_navigation.py::test_a_redirect_to_elsewhere_opens_in_the_browser_and_is_no_failed_load": "is asked for http",
+            "test_navigation.py::test_a_redirect_to_elsewhere_opens_in_the_browser_and_is_a_failed_load": "is asked for http",
         },
     ),
     Break(
@@ -139,6 +139,12 @@ BREAKS = [
         "the server is known by one spelling only",
         [(POLICY, IS_THE_SERVER, f'url->absoluteString().starts_with("http://" + std::string({SERVER_IN_TEXT}))')],
         {f"{STAYS}[http://user:secret@localhost:PORT/other]": "no 'request'"},
+    ),
+    Break(
+        "What is opened outside",
+        "addresses are encoded once more",
+        [("platform/gtk/foundation/Workspace.cpp", "url.absoluteString().c_str(), context", 'g_uri_escape_string(url.absoluteString().c_str(), ":/?=&@", TRUE), context')],
+        {f"{OPENED}[https://example.com/#/#x]": "is asked for https://example.com/#/#x"},
     ),
     Break(
         "No second window",
@@ -183,6 +189,12 @@ BREAKS = [
         "the blank document is decided on",
         [(TRACKER, "return warmingUp_ && isBlank(address);", "return false && isBlank(address);")],
         {"LoadTrackerTest.cpp::the_warm_up_is_nobodys_business": "isWarmUpDecision"},
+    ),
+    Break(
+        "The blank document",
+        "commands reach the blank document",
+        [(VIEW, "if (!loads_.hasPage()) return answer", "if (false) return answer")],
+        {"test_navigation.py::test_commands_before_the_first_page_leave_nothing_in_its_history": r"== \[1, '/', ''\]"},
     ),
     Break(
         "It is there before",
@@ -378,11 +390,20 @@ BREAKS = [
     ),
     Break(
         "A failed load",
-        "a refused redirect is a failed load",
-        [(TRACKER, "own_ == Own::started && isRedirect && !allowed", "false && isRedirect && !allowed")],
+        "a refused redirect is no failed load",
+        [(TRACKER, "    const bool ownLoadIsNext", "    if (own_ == Own::none) return false;\n    const bool ownLoadIsNext")],
         {
-            "LoadTrackerTest.cpp::an_own_load_whose_redirect_the_shell_refuses_has_not_failed": "reportsFailure",
-            "test_navigation.py::test_a_root_that_redirects_to_elsewhere_is_not_asked_for_again_and_again": "it is opened once",
+            "LoadTrackerTest.cpp::an_own_load_whose_redirect_the_shell_refuses_has_failed": "reportsFailure",
+            "test_navigation.py::test_a_redirect_to_elsewhere_opens_in_the_browser_and_is_a_failed_load": "no page number 2",
+        },
+    ),
+    Break(
+        "A failed load",
+        "a refused navigation is a failed load",
+        [(VIEW, "        webkit_policy_decision_ignore(decision);\n    }\n", "        webkit_policy_decision_ignore(decision);\n        if (delegate) delegate->didFailProvisionalNavigation({});\n    }\n")],
+        {
+            "test_navigation.py::test_a_link_to_elsewhere_is_cancelled_before_any_load_and_is_no_failed_load":
+                "the page is not loaded again",
         },
     ),
     Break(
